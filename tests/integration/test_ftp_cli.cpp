@@ -1,0 +1,196 @@
+// pagewright-cli's ftp commands against a real server: output, exit status and messages.
+#include "support/FtpServer.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <fstream>
+
+namespace {
+struct Result {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Result RunCli(const QStringList& args, int timeoutMs = 60000) {
+    QProcess p;
+    p.start(QStringLiteral(PW_CLI_PATH), QStringList{"ftp"} + args);
+    Result r;
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        r.err = "<timed out>";
+        return r;
+    }
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
+QByteArray ReadLocal(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+} // namespace
+
+class TestFtpCli : public QObject {
+    Q_OBJECT
+
+private slots:
+    void listing_data();
+    void listing();
+    void commands_data();
+    void commands();
+    void failures();
+    void silentServer();
+};
+
+void TestFtpCli::listing_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("passive") << "--passive";
+    QTest::newRow("active") << "--active";
+}
+
+void TestFtpCli::listing() {
+    QFETCH(QString, mode);
+    FtpServer server;
+    QVERIFY2(server.isRunning(), qPrintable(server.errorString()));
+    QVERIFY(server.writeFile("my docs/a b.txt", "12345"));
+    QVERIFY(server.makeDir("my docs/inner"));
+    // A name in Windows-1252 bytes ("café.txt").
+    std::ofstream(server.root().toStdString() + "/my docs/caf\xe9.txt") << "";
+
+    const Result r = RunCli({"ls", server.url() + "/my%20docs", mode});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(r.err.isEmpty());
+    QMap<QString, QJsonObject> byName;
+    for (const QByteArray& line : r.out.split('\n')) {
+        if (line.isEmpty()) continue;
+        const QJsonObject o = QJsonDocument::fromJson(line).object();
+        QVERIFY2(!o.isEmpty(), line.constData());
+        QCOMPARE(o.keys().size(), 4);
+        QVERIFY(QRegularExpression("^\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d$")
+                    .match(o["modified"].toString())
+                    .hasMatch());
+        byName[o["name"].toString()] = o;
+    }
+    QCOMPARE(byName.keys(), (QStringList{"a b.txt", QString::fromUtf8("caf\u00e9.txt"), "inner"}));
+    QCOMPARE(byName["a b.txt"]["size"].toInt(), 5);
+    QCOMPARE(byName["a b.txt"]["type"].toString(), "file");
+    QCOMPARE(byName["inner"]["type"].toString(), "dir");
+}
+
+void TestFtpCli::commands_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("passive") << "--passive";
+    QTest::newRow("active") << "--active";
+}
+
+void TestFtpCli::commands() {
+    QFETCH(QString, mode);
+    FtpServer server({"--user", "editor", "--password", "p@ss word"});
+    QVERIFY2(server.isRunning(), qPrintable(server.errorString()));
+    QTemporaryDir local;
+    const QString base =
+        QStringLiteral("ftp://editor:p%40ss%20word@127.0.0.1:%1").arg(server.port());
+    QFile src(local.filePath("news page.html"));
+    QVERIFY(src.open(QIODevice::WriteOnly));
+    src.write(QByteArray(200000, 'n'));
+    src.close();
+
+    // Options may stand before the arguments.
+    QCOMPARE(RunCli({mode, "mkdir", base + "/site"}).exitCode, 0);
+    QVERIFY(QDir(server.path("site")).exists());
+    QCOMPARE(RunCli({"put", src.fileName(), base + "/site/", mode}).exitCode, 0);
+    QCOMPARE(server.readFile("site/news page.html").size(), 200000);
+    QCOMPARE(RunCli({"put", src.fileName(), base + "/site/index%20copy.html", mode}).exitCode, 0);
+    QVERIFY(QFile::exists(server.path("site/index copy.html")));
+
+    const QString got = local.filePath("got.html");
+    QCOMPARE(RunCli({"get", base + "/site/news%20page.html", got, mode}).exitCode, 0);
+    QCOMPARE(ReadLocal(got), QByteArray(200000, 'n'));
+    QCOMPARE(RunCli({"get", base + "/site/index%20copy.html", local.path(), mode}).exitCode, 0);
+    QVERIFY(QFile::exists(local.filePath("index copy.html")));
+
+    const Result pwd = RunCli({"pwd", base + "/site", mode});
+    QCOMPARE(pwd.exitCode, 0);
+    QCOMPARE(pwd.out, QByteArray("/site\n"));
+
+    QCOMPARE(RunCli({"rename", base + "/site/index%20copy.html", "renamed.html", mode}).exitCode,
+             0);
+    QVERIFY(QFile::exists(server.path("site/renamed.html")));
+    QCOMPARE(RunCli({"rename", base + "/site/renamed.html", "/top.html", mode}).exitCode, 0);
+    QVERIFY(QFile::exists(server.path("top.html")));
+
+    QCOMPARE(RunCli({"rm", base + "/top.html", mode}).exitCode, 0);
+    QVERIFY(!QFile::exists(server.path("top.html")));
+    QCOMPARE(RunCli({"rm", base + "/site/news%20page.html", mode}).exitCode, 0);
+    QCOMPARE(RunCli({"rmdir", base + "/site", mode}).exitCode, 0);
+    QVERIFY(!QDir(server.path("site")).exists());
+}
+
+void TestFtpCli::failures() {
+    FtpServer server({"--user", "editor", "--password", "right"});
+    QVERIFY2(server.isRunning(), qPrintable(server.errorString()));
+    QTemporaryDir local;
+    const QString host = QStringLiteral("127.0.0.1:%1").arg(server.port());
+    const QString base = "ftp://editor:right@" + host;
+    const QString keep = local.filePath("keep.txt");
+    QFile f(keep);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("keep me");
+    f.close();
+
+    struct Case {
+        QStringList args;
+        QString message;
+    };
+    const QList<Case> cases = {
+        {{"get", base + "/nosuch.txt", keep},
+         "Error getting /nosuch.txt to " + keep + ": remote file not found"},
+        {{"ls", base + "/no%20folder"}, "Couldn't change to directory /no folder"},
+        {{"ls", "ftp://editor:wrong@" + host + "/"}, "Bad password connecting to " + host},
+        {{"rm", base + "/nosuch.txt"}, "Error deleting /nosuch.txt"},
+        {{"put", local.filePath("absent"), base + "/x"},
+         "Error putting " + local.filePath("absent") + " to /x: local file not found"},
+        {{"ls", "http://" + host + "/"}, "not an ftp:// URL: http://" + host + "/"},
+        {{"get", base + "/%zz", keep}, "bad %-escape in URL " + base + "/%zz"},
+        {{"ls", base + "/", "--timeout"}, "option --timeout needs a value"},
+    };
+    for (const Case& c : cases) {
+        const Result r = RunCli(c.args);
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(QString::fromUtf8(r.err), c.message + "\n");
+        QVERIFY(r.out.isEmpty());
+    }
+    QCOMPARE(ReadLocal(keep), QByteArray("keep me"));
+
+    server.kill();
+    const Result gone = RunCli({"ls", base + "/"});
+    QCOMPARE(gone.exitCode, 1);
+    QCOMPARE(QString::fromUtf8(gone.err), "Unable to connect to " + host + "\n");
+}
+
+void TestFtpCli::silentServer() {
+    FtpServer server({"--silent"});
+    QVERIFY2(server.isRunning(), qPrintable(server.errorString()));
+    QElapsedTimer timer;
+    timer.start();
+    const Result r = RunCli({"ls", server.url() + "/", "--timeout", "2"});
+    QVERIFY2(timer.elapsed() < 15000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(QString::fromUtf8(r.err),
+             QStringLiteral("Connection to 127.0.0.1:%1 timed out\n").arg(server.port()));
+}
+
+QTEST_GUILESS_MAIN(TestFtpCli)
+#include "test_ftp_cli.moc"
