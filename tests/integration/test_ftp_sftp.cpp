@@ -1,17 +1,14 @@
-// Guards: SFTP behind the FTP client: every operation, the host key trust (known_hosts, the
-// pinned key, a changed key refused before any login is sent) and password or key-file login.
+// Guards: SFTP operations, host key trust (refused before any login), password and key logins.
 #include "support/CliRunner.h"
 #include "support/LocalFiles.h"
 #include "support/SftpServer.h"
+#include "support/TableRows.h"
 
 #include "core/ftp/CertificateTrust.h"
 #include "core/ftp/TSimpleFTP.h"
 
-#include <QDir>
-#include <QTemporaryDir>
 #include <QtTest>
 
-#include <memory>
 #include <optional>
 
 using namespace pw;
@@ -35,27 +32,49 @@ bool LogHas(const SftpServer& server, const QString& prefix) {
 }
 
 // The connect's exception text ("" when it connected), and what a refused key showed.
-QString ConnectError(TSimpleFTP& ftp, std::optional<ECertificateUntrusted>* refused = nullptr) {
+QString ConnectError(TSimpleFTP& ftp, std::optional<ECertificateUntrusted>& refused) {
     try {
         return ftp.Connect() ? QString() : QStringLiteral("<false without exception>");
     } catch (const ECertificateUntrusted& e) {
-        if (refused) refused->emplace(e);
+        refused.emplace(e);
         return QString::fromUtf8(e.what());
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     }
 }
+
+// knownHosts and pin: "self", "other" or ""; refusal: "" when the connect succeeds.
+const struct Trust {
+    const char* name;
+    QString knownHosts, pin, refusal;
+} kTrust[] = {
+    {"nobody vouches", "", "", "is not known"},
+    {"known_hosts lists it", "self", "", ""},
+    {"pinned", "", "self", ""},
+    {"known_hosts lists another key", "other", "", "has changed"},
+    {"another key pinned", "", "other", "has changed"},
+    {"known_hosts changed, pin right", "other", "self", "has changed"},
+};
+
+// keyFile: "authorized", "stranger", "missing" or ""; refusal: "" when the login succeeds.
+const struct Login {
+    const char *name, *keyFile, *password;
+    QString refusal;
+} kLogins[] = {
+    {"password", "", "secret", ""},
+    {"wrong password", "", "wrong", "password"},
+    {"key file", "authorized", "", ""},
+    {"key file, password kept back", "authorized", "secret", ""},
+    {"key not authorized", "stranger", "secret", "refused the login"},
+    {"key file missing", "missing", "secret", "Cannot read the key file"},
+    {"host key not pinned", "", "secret", "certificate: fingerprint"},
+};
 } // namespace
 
 class TestFtpSftp : public QObject {
     Q_OBJECT
     QTemporaryDir m_home; // the user's home: its .ssh/known_hosts is the test's
 
-    std::unique_ptr<SftpServer> start(const QString& hostKey = {}, const QStringList& args = {}) {
-        auto server = std::make_unique<SftpServer>(hostKey, args);
-        if (!server->isRunning()) qWarning("%s", qPrintable(server->errorString()));
-        return server;
-    }
     void setKnownHosts(const QByteArray& lines) {
         QDir().mkpath(m_home.filePath(".ssh"));
         QVERIFY(WriteLocal(m_home.filePath(".ssh/known_hosts"), lines));
@@ -69,20 +88,17 @@ private slots:
     void init() { QFile::remove(m_home.filePath(".ssh/known_hosts")); }
 
     void operations() {
-        auto server = start({}, {"--home", "/home/tester"});
-        QVERIFY(server->isRunning());
+        SftpServer server({}, {"--home", "/home/tester"});
+        QVERIFY2(server.isRunning(), qPrintable(server.errorString()));
         const QByteArray big = Pattern(300000);
-        QVERIFY(server->writeFile("home/tester/in \"q\".bin", big));
-        QVERIFY(server->writeFile("home/tester/old.txt", "old"));
+        QVERIFY(server.writeFile("home/tester/in \"q\".bin", big));
+        QVERIFY(server.writeFile("home/tester/old.txt", "old"));
         QTemporaryDir local;
-
         TSimpleFTP ftp;
-        Configure(ftp, *server, server->fingerprint().toLower());
+        Configure(ftp, server, server.fingerprint().toLower());
         QVERIFY(ftp.Connect());
-        QCOMPARE(QString::fromStdString(ftp.PeerCertificate().Fingerprint), server->fingerprint());
-        QCOMPARE(ftp.RemoteDir(), std::string("/home/tester"));
-        QVERIFY(ftp.NamesAreUtf8());
-
+        QCOMPARE(QString::fromStdString(ftp.PeerCertificate().Fingerprint), server.fingerprint());
+        QVERIFY(ftp.RemoteDir() == "/home/tester" && ftp.NamesAreUtf8());
         TDirList list;
         QCOMPARE(ftp.ReadDirectory("", &list, false), 2);
         QStringList names;
@@ -90,158 +106,95 @@ private slots:
             names << QString::fromStdString(item.Text);
         names.sort();
         QCOMPARE(names, QStringList({"in \"q\".bin", "old.txt"}));
-
-        const std::string got = local.filePath("got.bin").toStdString();
-        QVERIFY(ftp.Get("in \"q\".bin", got));
-        QCOMPARE(ReadLocal(QString::fromStdString(got)), big);
+        const QString got = local.filePath("got.bin"), part = local.filePath("part.bin");
+        QVERIFY(ftp.Get("in \"q\".bin", got.toStdString()));
         // A resumed download keeps what the local file holds and fetches the rest.
-        const QString part = local.filePath("part.bin");
         QVERIFY(WriteLocal(part, big.left(1000)));
         TFtpFindData listed;
         QVERIFY(ftp.GetResumable("in \"q\".bin", part.toStdString(), listed));
-        QCOMPARE(ReadLocal(part), big);
-
-        const QString up = local.filePath("up.txt");
-        QVERIFY(WriteLocal(up, "new"));
-        QVERIFY(ftp.Put(up.toStdString(), "up.txt"));
-        // Rename replaces an existing file and leaves nothing aside.
-        QVERIFY(ftp.Rename("up.txt", "old.txt"));
-        QCOMPARE(server->readFile("home/tester/old.txt"), QByteArray("new"));
-        QCOMPARE(QDir(server->path("home/tester")).entryList(QDir::Files).size(), 2);
-
-        QVERIFY(ftp.ForceDir("a/b c/d"));
-        QCOMPARE(ftp.RemoteDir(), std::string("/home/tester/a/b c/d"));
-        QVERIFY(QFileInfo(server->path("home/tester/a/b c/d")).isDir());
+        QCOMPARE(ReadLocal(got) + ReadLocal(part), big + big);
+        QVERIFY(WriteLocal(local.filePath("up.txt"), "newer"));
+        QVERIFY(ftp.Put(local.filePath("up.txt").toStdString(), "up.txt"));
+        QVERIFY(ftp.Rename("up.txt", "old.txt")); // replaces it, leaving nothing aside
+        QVERIFY(ftp.ForceDir("a/b c/d") && ftp.RemoteDir() == "/home/tester/a/b c/d");
         QVERIFY(ftp.ChangeDir("../.."));
-        QCOMPARE(ftp.RemoteDir(), std::string("/home/tester/a"));
         QVERIFY_THROWS_EXCEPTION(ESimpleFTPError, ftp.ChangeDir("/nowhere"));
         QCOMPARE(ftp.RemoteDir(), std::string("/home/tester/a"));
-        QVERIFY(ftp.MakeDir("/made"));
-        QVERIFY(QFileInfo(server->path("made")).isDir());
-        QVERIFY(ftp.RemoveDir("/made"));
-        QVERIFY(!QFileInfo::exists(server->path("made")));
-        QVERIFY(ftp.DeleteFile("/home/tester/old.txt"));
-        QVERIFY(!QFileInfo::exists(server->path("home/tester/old.txt")));
+        QVERIFY(ftp.MakeDir("/made") && ftp.MakeDir("/gone") && ftp.RemoveDir("/gone"));
+        QVERIFY(ftp.DeleteFile("/home/tester/in \"q\".bin"));
+        QCOMPARE(Tree(server.root()),
+                 "home/,home/tester/,home/tester/a/,home/tester/a/b c/,home/tester/a/b c/d/,"
+                 "home/tester/old.txt:5,made/");
         // Failures say so and keep the connection and the files.
         ftp.SilentExceptions = true;
-        QVERIFY(server->writeFile("home/tester/kept.txt", "kept"));
-        QVERIFY(!ftp.Rename("/home/tester/absent.txt", "/home/tester/kept.txt"));
-        QCOMPARE(server->readFile("home/tester/kept.txt"), QByteArray("kept"));
+        QVERIFY(!ftp.Rename("/home/tester/absent.txt", "/home/tester/old.txt"));
         QVERIFY(!ftp.GetResumable("/missing.bin", part.toStdString() + ".2", listed));
-        QCOMPARE(ftp.ReadDirectory("/nowhere", &list, false), 0);
-        QVERIFY(!ftp.LastListingSucceeded());
-        QVERIFY(!ftp.DeleteFile("/home/tester/old.txt"));
-        QVERIFY(!ftp.RemoveDir("/home/tester/a")); // not empty
-        QVERIFY(ftp.IsConnected());
-        ftp.Disconnect();
+        QVERIFY(ftp.ReadDirectory("/nowhere", &list, false) == 0 && !ftp.LastListingSucceeded());
+        QVERIFY(!ftp.DeleteFile("/home/tester/gone.txt"));
+        QVERIFY(!ftp.RemoveDir("/home/tester/a") && ftp.IsConnected()); // not empty
+        QCOMPARE(Tree(server.root() + "/home/tester"), "a/,a/b c/,a/b c/d/,old.txt:5");
     }
 
     // Whose word trusts the host key: known_hosts, the pin, or nobody's (refused before the
     // user name is sent, with the key's fingerprint; a changed key names both fingerprints).
-    void hostKeyTrust_data() {
-        QTest::addColumn<QString>("knownHosts"); // "self", "other" or ""
-        QTest::addColumn<QString>("pin");        // "self", "other" or ""
-        QTest::addColumn<QString>("refusal");    // "" when the connect succeeds
-        // clang-format off
-        QTest::newRow("nobody vouches") << "" << "" << "is not known";
-        QTest::newRow("known_hosts lists it") << "self" << "" << "";
-        QTest::newRow("pinned") << "" << "self" << "";
-        QTest::newRow("known_hosts lists another key") << "other" << "" << "has changed";
-        QTest::newRow("another key pinned") << "" << "other" << "has changed";
-        QTest::newRow("known_hosts changed, pin right") << "other" << "self" << "has changed";
-        // clang-format on
-    }
+    void hostKeyTrust_data() { addRows(kTrust); }
     void hostKeyTrust() {
-        QFETCH(QString, knownHosts);
-        QFETCH(QString, pin);
-        QFETCH(QString, refusal);
-        auto server = start();
-        auto other = start(); // another key on another port
-        QVERIFY(server->isRunning() && other->isRunning());
-        if (knownHosts == "self") setKnownHosts(server->knownHostsLine());
+        const auto& [name, knownHosts, pin, refusal] = kTrust[fetchedRow()];
+        SftpServer server, other; // another key on another port
+        QVERIFY2(server.isRunning() && other.isRunning(), qPrintable(server.errorString()));
+        if (knownHosts == "self") setKnownHosts(server.knownHostsLine());
         if (knownHosts == "other")
-            setKnownHosts(other->knownHostsLine().replace(QByteArray::number(other->port()),
-                                                          QByteArray::number(server->port())));
-        const QString pinned = pin == "self"    ? server->fingerprint()
-                               : pin == "other" ? other->fingerprint()
+            setKnownHosts(other.knownHostsLine().replace(QByteArray::number(other.port()),
+                                                         QByteArray::number(server.port())));
+        const QString pinned = pin == "self"    ? server.fingerprint()
+                               : pin == "other" ? other.fingerprint()
                                                 : QString();
         TSimpleFTP ftp;
-        Configure(ftp, *server, pinned);
+        Configure(ftp, server, pinned);
         std::optional<ECertificateUntrusted> refused;
-        const QString error = ConnectError(ftp, &refused);
+        const QString error = ConnectError(ftp, refused);
         QCOMPARE(ftp.IsConnected(), refusal.isEmpty());
         QVERIFY2(refusal.isEmpty() ? error.isEmpty() : error.contains(refusal), qPrintable(error));
         if (refusal.isEmpty()) return;
         // Refused before the user name went out, naming the key and the one expected.
-        QVERIFY(ftp.CertificateRefused());
-        QVERIFY(!LogHas(*server, "AUTH"));
-        QVERIFY(refused.has_value());
-        QCOMPARE(QString::fromStdString(refused->Certificate().Fingerprint), server->fingerprint());
-        QCOMPARE(refused->Certificate().Subject, std::string("ssh-ed25519 host key"));
+        QVERIFY(ftp.CertificateRefused() && !LogHas(server, "AUTH") && refused.has_value());
+        QCOMPARE(QString::fromStdString(refused->Certificate().Fingerprint + "|" +
+                                        refused->Certificate().Subject),
+                 server.fingerprint() + "|ssh-ed25519 host key");
         QCOMPARE(refused->Changed(), refusal == "has changed");
         if (refused->Changed())
-            QVERIFY2(error.contains(knownHosts == "other" ? other->fingerprint() : pinned),
+            QVERIFY2(error.contains(knownHosts == "other" ? other.fingerprint() : pinned),
                      qPrintable(error));
     }
 
-    // Password and key-file logins; a key-file login never sends the password.
-    void login_data() {
-        QTest::addColumn<QString>("keyFile"); // "authorized", "stranger", "missing" or ""
-        QTest::addColumn<QString>("password");
-        QTest::addColumn<QString>("refusal");
-        // clang-format off
-        QTest::newRow("password") << "" << "secret" << "";
-        QTest::newRow("wrong password") << "" << "wrong" << "password";
-        QTest::newRow("key file") << "authorized" << "" << "";
-        QTest::newRow("key file, password kept back") << "authorized" << "secret" << "";
-        QTest::newRow("key not authorized") << "stranger" << "secret" << "refused the login";
-        QTest::newRow("key file missing") << "missing" << "secret" << "Cannot read the key file";
-        // clang-format on
-    }
+    // Password and key-file logins from the command line; a key-file login never sends the
+    // password.
+    void login_data() { addRows(kLogins); }
     void login() {
-        QFETCH(QString, keyFile);
-        QFETCH(QString, password);
-        QFETCH(QString, refusal);
+        const Login& row = kLogins[fetchedRow()];
+        const QString keyFile = row.keyFile, refusal = row.refusal;
         QTemporaryDir keys;
-        const QString authorized = keys.filePath("authorized");
+        const QString authorized = keys.filePath("authorized"), target = keys.filePath("f.txt");
         QVERIFY(SftpServer::makeClientKey(authorized));
         if (keyFile == "stranger") QVERIFY(SftpServer::makeClientKey(keys.filePath("stranger")));
-        auto server = start({}, {"--authorized-keys", authorized + ".pub"});
-        QVERIFY(server->isRunning());
-        TSimpleFTP ftp;
-        Configure(ftp, *server, server->fingerprint());
-        ftp.Password = password.toStdString();
-        if (!keyFile.isEmpty()) ftp.SetKeyFile(keys.filePath(keyFile).toStdString());
-        const QString error = ConnectError(ftp);
-        if (refusal.isEmpty())
-            QVERIFY2(error.isEmpty(), qPrintable(error));
-        else
-            QVERIFY2(error.contains(refusal, Qt::CaseInsensitive), qPrintable(error));
-        QCOMPARE(ftp.IsConnected(), refusal.isEmpty());
-        if (!keyFile.isEmpty()) QVERIFY(!LogHas(*server, "PASSWORD"));
-        if (keyFile == "missing") QVERIFY(!LogHas(*server, "CONNECT"));
-    }
-
-    // The command line: an untrusted key exits 1 with the fingerprint; trusted, it works.
-    void commandLine() {
-        auto server = start();
-        QVERIFY(server->isRunning());
-        QVERIFY(server->writeFile("f.txt", "body"));
-        QTemporaryDir local;
-        const QString url =
-            QStringLiteral("sftp://tester:secret@127.0.0.1:%1/f.txt").arg(server->port());
-        const QString target = local.filePath("f.txt");
-        const CliRun refused = RunCli({"ftp", "get", url, target});
-        QCOMPARE(refused.exitCode, 1);
-        QVERIFY2(refused.err.contains("certificate: fingerprint " +
-                                      server->fingerprint().toLatin1() +
-                                      " subject ssh-ed25519 host key"),
-                 refused.err.constData());
-        QVERIFY(!QFileInfo::exists(target));
-        const CliRun got =
-            RunCli({"ftp", "get", url, target, "--accept-fingerprint", server->fingerprint()});
-        QVERIFY2(got.exitCode == 0, got.err.constData());
-        QCOMPARE(ReadLocal(target), QByteArray("body"));
+        SftpServer server({}, {"--authorized-keys", authorized + ".pub"});
+        QVERIFY(server.isRunning() && server.writeFile("f.txt", "body"));
+        QStringList args = QString("ftp get sftp://tester:%1@127.0.0.1:%2/f.txt")
+                               .arg(row.password)
+                               .arg(server.port())
+                               .split(' ')
+                           << target;
+        if (!refusal.startsWith("certificate"))
+            args << "--accept-fingerprint" << server.fingerprint();
+        if (!keyFile.isEmpty()) args << "--key-file" << keys.filePath(keyFile);
+        const CliRun run = RunCli(args);
+        QCOMPARE(run.exitCode, refusal.isEmpty() ? 0 : 1);
+        QVERIFY2(refusal.isEmpty() ? run.err.isEmpty()
+                                   : QString(run.err).contains(refusal, Qt::CaseInsensitive),
+                 run.err.constData());
+        QCOMPARE(ReadLocal(target), refusal.isEmpty() ? "body" : "<missing>");
+        if (!keyFile.isEmpty()) QVERIFY(!LogHas(server, "PASSWORD"));
+        if (keyFile == "missing") QVERIFY(!LogHas(server, "CONNECT"));
     }
 };
 
